@@ -19,12 +19,16 @@ constexpr size_t kColourMemorySize = kColourTableCount * 512;
 constexpr size_t kRecoilMemorySize = 4096;
 constexpr size_t kMacroBlockSize = 128;  // device-info byte 6 counts these
 
-constexpr size_t kKeyboardKeyCount = 126;
 constexpr size_t kPadLedCount = 15;
 constexpr size_t kHeadsetLedCount = 13;
+constexpr uint8_t kKeyboardMacroBlocks = 32;
 
-// Key table A of the keyboard: kKeyboardKeyCount entries of 3 key-code bytes.
+// The keyboard's key positions (device-info byte 5): one per key of its layout.
+size_t KeyboardKeyCount();
+// Key table A of the keyboard: the default code of each key position, 3 bytes each.
 std::vector<uint8_t> DefaultKeyboardKeyTable();
+// The keyboard's LED table: the LED number of each key position, one byte each.
+std::vector<uint8_t> DefaultKeyboardLedTable();
 // Key table A of the mouse: its kMouseButtonCount default button codes.
 std::vector<uint8_t> DefaultMouseKeyTable();
 
