@@ -19,6 +19,7 @@
 #include "device/device_catalogue.h"
 #include "device/device_watcher.h"
 #include "device/hid_backend.h"
+#include "devices/panels/headset_device.h"
 #include "devices/panels/usb_device.h"
 #include "editors/light_control.h"
 #include "platform/ui/control_find.h"
@@ -648,6 +649,10 @@ bool CMainWnd::OnUngatedMessage(const ui::Message& message, intptr_t& result, bo
     if (message.wParam == kPowerResumeAutomatic) {
       powerOn_ = true;
       BroadcastLightControl(lightControl_);
+      // A headset's sound settings may not have survived the sleep.
+      ForEachDevice(DeviceGroup::All, [](CTarnwiseUSBDevice& device) {
+        if (auto* headset = qobject_cast<CTarnwiseHS6533Device*>(&device)) headset->ReapplySound();
+      });
     } else if (message.wParam == kPowerSuspend) {
       powerOn_ = false;
       BroadcastLightControl(false);

@@ -34,6 +34,7 @@ struct InstalledItem;
 class CTarnwiseKeyboardDevice;
 class CMacroControlUI;
 class CTarnwiseMouseDevice;
+class CTarnwiseHS6533Device;
 class DeviceScreen;
 class UiStallMonitor;
 class DeviceWatcher;
@@ -128,6 +129,8 @@ class CMainWnd : public QWidget {
   CTarnwiseKeyboardDevice* CurrentKeyboard() const;
   // The current device when it is a mouse.
   CTarnwiseMouseDevice* CurrentMouse() const;
+  // The current device when it is a headset.
+  CTarnwiseHS6533Device* CurrentHeadset() const;
   // The current device when it has keys to edit (a keyboard or a mouse).
   CTarnwiseUSBDevice* CurrentKeyDevice() const;
   // How late the UI thread's heartbeat came at worst (see UiStallMonitor).
@@ -228,6 +231,8 @@ class CMainWnd : public QWidget {
   void BuildKeyRoutes();
   // The mouse's DPI page.
   void BuildMouseRoutes();
+  // The headset's sound panels.
+  void BuildHeadsetRoutes();
   // A choice in that submenu; false for other items.
   bool OnProfileMenuCommand(const std::string& item);
   // The macro panel's rows: its library, recording, the step commands and their menu.

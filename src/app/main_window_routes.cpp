@@ -68,6 +68,7 @@ void CMainWnd::BuildRoutes() {
   BuildKeyRoutes();
   BuildMacroRoutes();
   BuildMouseRoutes();
+  BuildHeadsetRoutes();
   // The click-select notifications of the framework that end here.
   router_.SkipFrameworkFor("click_wpremove");
   router_.SkipFrameworkFor("click_wpedit");

@@ -18,6 +18,7 @@
 #include "platform/ui/tray_icon.h"
 #ifdef VARKON_HAVE_CONTROLS
 #include "app/controls/register_custom_controls.h"
+#include "devices/panels/headset_device.h"
 #include "devices/panels/register_device_classes.h"
 #include "editors/register_editor_controls.h"
 #endif
@@ -43,6 +44,9 @@ Program::~Program() {
   loader_.reset();
   if (composite_) SetDefaultHidBackend(nullptr);
   composite_.reset();
+#ifdef VARKON_HAVE_CONTROLS
+  SetHeadsetAudioChip(nullptr);
+#endif
   rig_.reset();
   hidraw_.reset();
   ReleasePrivateFonts(fonts_);
@@ -98,6 +102,9 @@ Program::StartResult Program::Start(const StartupOptions& options, std::string& 
     composite_ = std::make_unique<CompositeHidBackend>(hidraw_.get(), &rig_->Backend());
     SetDefaultHidBackend(composite_.get());
   }
+#ifdef VARKON_HAVE_CONTROLS
+  SetHeadsetAudioChip(SelectHeadsetAudioChip());
+#endif
 
   const std::string skinFolder = ui::SkinFolder();
   if (skinFolder.empty()) {
@@ -159,6 +166,16 @@ Program::StartResult Program::Start(const StartupOptions& options, std::string& 
   // The window stays hidden until the device watcher's first pass is over.
   window_->WindowInit(composite_.get());
   return StartResult::Running;
+}
+
+AudioChipLibrary* Program::SelectHeadsetAudioChip() {
+  // An emulated headset has its emulated chip; otherwise there is none yet on this system.
+  if (rig_) {
+    for (EmulatedKind kind : options_.simulateKinds) {
+      if (kind == EmulatedKind::Headset) return &rig_->HeadsetChip();
+    }
+  }
+  return nullptr;
 }
 
 std::string Program::EmulatedMemoryPath() {

@@ -15,6 +15,7 @@
 
 namespace varkon {
 
+class AudioChipLibrary;
 class CompositeHidBackend;
 class EmulatedRig;
 class HidrawBackend;
@@ -56,6 +57,8 @@ class Program {
  private:
   void OnMessage(uint32_t number, int64_t wParam, int64_t lParam);
   std::string HandleSimRequest(const std::vector<std::string>& words);
+  // The audio chip library the headsets talk to.
+  AudioChipLibrary* SelectHeadsetAudioChip();
 
   std::string controlFolder_;
   StartupOptions options_;

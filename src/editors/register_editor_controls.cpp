@@ -5,6 +5,7 @@
 #include "editors/light_control.h"
 #include "editors/macro_control.h"
 #include "editors/shoot_control.h"
+#include "editors/voice_control.h"
 #include "platform/ui/skin_loader.h"
 
 namespace varkon {
@@ -25,6 +26,13 @@ void RegisterEditorControls(ui::SkinLoader& loader) {
   loader.RegisterControl(QString::fromLatin1(kShootControlClass),
                          [](QWidget* parent) -> QWidget* { return new CShootControlUI(parent); });
   loader.RegisterSubTree(QString::fromLatin1(kShootControlTag), kShootControlSkin);
+  loader.RegisterControl(
+      QString::fromLatin1(kVoice6533ControlClass),
+      [](QWidget* parent) -> QWidget* { return new CVoice6533ControlUI(parent); });
+  loader.RegisterSubTree(QString::fromLatin1(kVoice6533ControlTag), kVoice6533ControlSkin);
+  loader.RegisterControl(QString::fromLatin1(kMagicControlClass),
+                         [](QWidget* parent) -> QWidget* { return new CMagicControlUI(parent); });
+  loader.RegisterSubTree(QString::fromLatin1(kMagicControlTag), kMagicControlSkin);
   loader.RegisterControl(QString::fromLatin1(kDeviceProfileClass),
                          [](QWidget* parent) -> QWidget* { return new CDeviceProfileUI(parent); });
   loader.RegisterSubTree(QString::fromLatin1(kDeviceProfileTag), kDeviceProfileSkin);

@@ -16,7 +16,9 @@ EmulatedRig::EmulatedRig()
       mouse_(std::make_shared<VendorFirmware>(MouseImage())),
       pad_(std::make_shared<VendorFirmware>(PadImage())),
       headset_(std::make_shared<VendorFirmware>(HeadsetImage())),
-      receiver_(std::make_shared<ReceiverFirmware>(mouse_)) {}
+      receiver_(std::make_shared<ReceiverFirmware>(mouse_)) {
+  headsetChip_.PowerOff();
+}
 
 EmulatedRig::~EmulatedRig() {
   for (EmulatedKind kind : AllEmulatedKinds()) Unplug(kind);
@@ -29,10 +31,13 @@ void EmulatedRig::SetCableLatency(int milliseconds) {
 void EmulatedRig::Plug(EmulatedKind kind) {
   EmulatedDeviceLayout layout = EmulatedLayout(kind, FirmwarePtr(kind));
   layout.replyLatencyMs = ReplyLatencyMs(kind, cableLatencyMs_.load());
+  // Plugging an identity that is in already changes nothing, the chip's settings included.
+  if (kind == EmulatedKind::Headset && !IsPlugged(kind)) headsetChip_.PowerOn();
   bus_.Plug(layout);
 }
 
 void EmulatedRig::Unplug(EmulatedKind kind) {
+  if (kind == EmulatedKind::Headset) headsetChip_.PowerOff();
   bus_.Unplug(EmulatedKindName(kind));
 }
 
@@ -72,7 +77,12 @@ std::string EmulatedRig::NoticePath(EmulatedKind kind) {
 std::string EmulatedRig::MemoryJson(EmulatedKind kind) const {
   Json::StreamWriterBuilder writer;
   writer["indentation"] = "";
-  return Json::writeString(writer, FirmwareMemoryView(*FirmwarePtr(kind)));
+  Json::Value view = FirmwareMemoryView(*FirmwarePtr(kind));
+  if (kind == EmulatedKind::Headset) {
+    Json::Value& audio = view["audio"] = Json::Value(Json::objectValue);
+    for (const auto& [name, value] : headsetChip_.Dump()) audio[name] = value;
+  }
+  return Json::writeString(writer, view);
 }
 
 bool EmulatedRig::SaveMemory(const std::string& path) const {

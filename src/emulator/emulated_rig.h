@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "devices/audio/emulated_audio_chip.h"
 #include "emulator/emulated_backend.h"
 #include "emulator/emulated_bus.h"
 #include "emulator/emulated_kind.h"
@@ -38,6 +39,10 @@ class EmulatedRig {
   // Lists the kind's collections in reverse order (col04 before col03 ...).
   void SetReverseCollections(EmulatedKind kind, bool reverse);
 
+  // The headset's audio chip: it lists its endpoints while the headset is plugged in and comes
+  // back at its factory values each time it is plugged in. UI thread only.
+  EmulatedAudioChip& HeadsetChip() { return headsetChip_; }
+
   // Receiver → the receiver model; mouse → the mouse model.
   VendorFirmware& Firmware(EmulatedKind kind);
   ReceiverFirmware& Receiver() { return *receiver_; }
@@ -54,7 +59,8 @@ class EmulatedRig {
 
   // One identity's firmware memory as one line of JSON: {area: hex, ...} as the memory file
   // keeps it, plus "streamedFrames" (light frames completed) and "lastFrame" (hex of the last
-  // one). The receiver shows the mouse's memory, which it reaches.
+  // one). The receiver shows the mouse's memory, which it reaches; the headset adds "audio",
+  // its audio chip's properties ("playback0.EQ_Slider1": "7", ...).
   std::string MemoryJson(EmulatedKind kind) const;
 
   // Every firmware memory as JSON (hex strings per area). False when writing failed.
@@ -73,6 +79,7 @@ class EmulatedRig {
   std::shared_ptr<VendorFirmware> pad_;
   std::shared_ptr<VendorFirmware> headset_;
   std::shared_ptr<ReceiverFirmware> receiver_;
+  EmulatedAudioChip headsetChip_;
 };
 
 }  // namespace varkon

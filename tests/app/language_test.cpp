@@ -204,7 +204,8 @@ TEST_F(LanguageTest, EveryTextIdIsInBothLanguages) {
   EXPECT_EQ(skins.at("XML/Menus/menu.xml"),
             (std::set<std::string>{"menu_show_main", "menu_settings", "menu_about", "menu_exit"}));
   EXPECT_EQ(skins.at("XML/DeviceXml/hs6533device.xml"),
-            (std::set<std::string>{"tab_light", "tab_voice", "tab_magic", "tab_virtual"}));
+            (std::set<std::string>{"tab_light", "tab_voice", "tab_magic", "tab_virtual",
+                                   "virtual_surround_text"}));
 
   std::set<std::string> ids = {kSoftwareRevisionTextId, "light_control_on", "light_control_off"};
   for (const auto& [file, named] : skins) ids.insert(named.begin(), named.end());

@@ -47,9 +47,15 @@ using ChipValue = std::variant<int32_t, float>;
 // or the surround property's three words).
 using ChipExtra = std::span<const int32_t>;
 
+// The groups of sound settings a chip library may be unable to carry out on this system.
+enum class AudioPart { kEqualiser, kMicrophone, kMonitor, kVoiceChanger };
+
 class AudioChipLibrary {
  public:
   virtual ~AudioChipLibrary() = default;
+
+  // Why a group of settings cannot work here (for the panel to say so); empty when it can.
+  virtual std::string UnavailableReason(AudioPart part) const { return {}; }
 
   virtual ChipStatus Init() = 0;
   // Builds the endpoint list the count and id calls answer from.

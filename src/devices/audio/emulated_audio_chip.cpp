@@ -28,8 +28,17 @@ const char* FlowName(AudioFlow flow) {
 }  // namespace
 
 EmulatedAudioChip::EmulatedAudioChip() {
+  PowerOn();
+}
+
+void EmulatedAudioChip::PowerOn() {
   SetEndpoints(AudioFlow::kPlayback, {kFactoryPlayback});
   SetEndpoints(AudioFlow::kRecording, {kFactoryRecording});
+}
+
+void EmulatedAudioChip::PowerOff() {
+  SetEndpoints(AudioFlow::kPlayback, {});
+  SetEndpoints(AudioFlow::kRecording, {});
 }
 
 std::vector<EmulatedAudioChip::Property> EmulatedAudioChip::FactoryProperties(AudioFlow flow) {

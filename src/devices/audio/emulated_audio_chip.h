@@ -43,6 +43,11 @@ class EmulatedAudioChip : public AudioChipLibrary {
   // Replaces a flow's endpoints (each with the flow's properties at factory values); they are
   // listed from the next CreateDeviceList.
   void SetEndpoints(AudioFlow flow, std::vector<AudioEndpoint> endpoints);
+  // The headset plugged in: one endpoint of each flow, every property at its factory value.
+  void PowerOn();
+  // The headset pulled out: no endpoints are listed any more and handles kept from before name
+  // nothing.
+  void PowerOff();
   // Every property of every endpoint without a value, as a chip never configured: reads fail
   // until a write gives one.
   void ClearValues();

@@ -67,6 +67,9 @@ const char* AudioNoticeText(AudioNotice notice) {
 }
 
 void HeadsetAudio::InitAudio(HeadsetSettings& settings, MuteFlags& mutes) {
+  // A headset plugged in again may list other endpoints: the choice starts afresh.
+  render_ = {};
+  capture_ = {};
   if (!chip_) {
     availability_ = AudioAvailability::kNoLibrary;
     return;

@@ -62,6 +62,7 @@ class HeadsetAudio {
   ChipStatus Write(AudioFlow flow, std::string_view name, ChipValue value, ChipExtra extra = {});
 
   AudioAvailability Availability() const { return availability_; }
+  AudioChipLibrary* Chip() const { return chip_; }
   // Notices raised by the start-up, in order; taking them clears the list.
   std::vector<AudioNotice> TakeNotices();
   const EndpointChoice& Render() const { return render_; }

@@ -54,6 +54,51 @@ void HeadsetVoice::ReadDevice() {
   ShowSettings();
 }
 
+ChipStatus HeadsetVoice::StartAndApply() {
+  // The read-back of the start-up is replaced by the profile's values just after.
+  HeadsetSettings chipSettings = settings_;
+  MuteFlags chipMutes = mutes_;
+  audio_.InitAudio(chipSettings, chipMutes);
+  LoadProfile();
+  const ChipStatus status = ApplyToChip();
+  ReadAudioState();
+  ShowSettings();
+  return status;
+}
+
+ChipStatus HeadsetVoice::ApplyToChip() {
+  using namespace audio_property;
+  if (audio_.Availability() != AudioAvailability::kReady) return ChipStatus::kUnavailable;
+  ChipStatus first = ChipStatus::kOk;
+  const auto note = [&first](ChipStatus status) {
+    if (first == ChipStatus::kOk) first = status;
+  };
+  if (settings_.eqType >= 1 && settings_.eqType <= kCustomEqType) note(SendBands(bands_));
+  const int32_t micChannel[] = {kMicChannel};
+  const int32_t monitorChannel[] = {kMonitorChannel};
+  constexpr AudioFlow kIn = AudioFlow::kRecording;
+  note(audio_.Write(kIn, kMicMute, int32_t{settings_.micInOn != 0 ? 0 : 1}));
+  note(audio_.Write(kIn, kMicLevel, ScalarOfLevel(settings_.micInLevel), micChannel));
+  // A headset without a monitor has nothing to take the monitor's settings.
+  if (audio_.Capture().found) {
+    std::string text;
+    if (audio_.Chip() && audio_.Chip()->ReadProperty(audio_.Capture().handle, kMonitorMaxVolume, {},
+                                                     text) == ChipStatus::kOk) {
+      note(audio_.Write(kIn, kMonitorMute, int32_t{settings_.monitorOn != 0 ? 0 : 1}));
+      note(audio_.Write(kIn, kMonitorLevel, ScalarOfLevel(settings_.monitorLevel), monitorChannel));
+    }
+  }
+  if (audio_.Capture().features.features & kFeatureVoiceChanger) {
+    note(audio_.Write(kIn, kMagicEnable, int32_t{settings_.magicEnable != 0 ? 1 : 0}));
+    if (settings_.magicType >= 1 && settings_.magicType <= 4) {
+      note(audio_.Write(kIn, kMagicSelection, int32_t{settings_.magicType - 1}));
+    }
+  }
+  mutes_.micMuted = settings_.micInOn != 0 ? 0 : 1;
+  mutes_.monitorMuted = settings_.monitorOn != 0 ? 0 : 1;
+  return first;
+}
+
 void HeadsetVoice::Store() {
   profile_.SetHeadsetSystem(settings_);
   if (saveProfile_) saveProfile_();

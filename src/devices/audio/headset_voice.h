@@ -44,6 +44,13 @@ class HeadsetVoice {
   void ShowSettings();
   // Timer refresh: LoadProfile, ReadAudioState, ShowSettings. Writes nothing to the chip.
   void ReadDevice();
+  // The headset arrived (or the machine resumed): the chip's start-up, then the profile's sound
+  // settings written to it so the headset sounds as the user left it, then read back and shown.
+  // The first failing write is returned.
+  ChipStatus StartAndApply();
+  // Writes the loaded settings to the chip: the equaliser shown (unless none is chosen), the
+  // microphone and monitor switches and levels, and the voice changer.
+  ChipStatus ApplyToChip();
 
   // Equaliser. The first failing chip write is returned; the choice is stored regardless, so
   // choosing it again retries.
