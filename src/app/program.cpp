@@ -11,6 +11,9 @@
 #include "device/hid_backend.h"
 #include "device/hidraw_backend.h"
 #include "emulator/emulated_rig.h"
+#ifdef VARKON_HAVE_LINUX_AUDIO
+#include "platform/linux_audio/linux_audio_chip.h"
+#endif
 #include "platform/ui/message_bus.h"
 #include "platform/ui/program_folder.h"
 #include "platform/ui/skin_loader.h"
@@ -47,6 +50,7 @@ Program::~Program() {
 #ifdef VARKON_HAVE_CONTROLS
   SetHeadsetAudioChip(nullptr);
 #endif
+  linuxChip_.reset();
   rig_.reset();
   hidraw_.reset();
   ReleasePrivateFonts(fonts_);
@@ -169,13 +173,20 @@ Program::StartResult Program::Start(const StartupOptions& options, std::string& 
 }
 
 AudioChipLibrary* Program::SelectHeadsetAudioChip() {
-  // An emulated headset has its emulated chip; otherwise there is none yet on this system.
-  if (rig_) {
+  // An emulated headset has its emulated chip, unless a real mixer was named for the headset
+  // ($VARKON_HEADSET_MIXER); a real one is reached through Linux's sound stack.
+  const char* mixer = std::getenv("VARKON_HEADSET_MIXER");
+  if (rig_ && !(mixer && *mixer)) {
     for (EmulatedKind kind : options_.simulateKinds) {
       if (kind == EmulatedKind::Headset) return &rig_->HeadsetChip();
     }
   }
+#ifdef VARKON_HAVE_LINUX_AUDIO
+  if (!linuxChip_) linuxChip_ = std::make_unique<LinuxAudioChip>();
+  return linuxChip_.get();
+#else
   return nullptr;
+#endif
 }
 
 std::string Program::EmulatedMemoryPath() {

@@ -67,6 +67,8 @@ class Program {
   std::unique_ptr<HidrawBackend> hidraw_;
   std::unique_ptr<EmulatedRig> rig_;
   std::unique_ptr<CompositeHidBackend> composite_;
+  // The headset's audio chip library on real hardware.
+  std::unique_ptr<AudioChipLibrary> linuxChip_;
   std::unique_ptr<ui::SkinLoader> loader_;
   ResourceIndex resources_;
   std::unique_ptr<CMainWnd> window_;

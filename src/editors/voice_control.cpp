@@ -86,6 +86,18 @@ int CVoice6533ControlUI::GetMonitorLevel() const {
   return slider ? ui::Value(slider) : -1;
 }
 
+void CVoice6533ControlUI::EnableMicrophone(bool on) {
+  for (const char* name : {"6533_MicIn_option", "6533_MicIn_slider"}) {
+    if (QWidget* control = control_(name)) control->setEnabled(on);
+  }
+}
+
+void CVoice6533ControlUI::EnableMonitor(bool on) {
+  for (const char* name : {"6533_MicMoniter_option", "6533_MicMoniter_slider"}) {
+    if (QWidget* control = control_(name)) control->setEnabled(on);
+  }
+}
+
 void CVoice6533ControlUI::SetNameEdit(const QString& text) {
   if (QWidget* edit = control_("custom_eq_name_edit")) ui::SetText(edit, text);
 }

@@ -55,6 +55,9 @@ class CVoice6533ControlUI : public QWidget {
   int GetMicInLevel() const;
   void ShowMonitorLevel(int level);
   int GetMonitorLevel() const;
+  // The switch and slider of each can be used (a card without the control has them off).
+  void EnableMicrophone(bool on);
+  void EnableMonitor(bool on);
   void SetNameEdit(const QString& text);
   QString GetNameEdit() const;
   // The custom equalisers' list; names are shown as typed.

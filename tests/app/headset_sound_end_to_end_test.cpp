@@ -11,6 +11,11 @@
 #include "devices/audio/equaliser_presets.h"
 #include "devices/panels/headset_device.h"
 #include "keyboard_program.h"
+#ifdef VARKON_HAVE_LINUX_AUDIO
+#include <fstream>
+
+#include "../platform/alsa/pulse_server.h"
+#endif
 
 namespace varkon {
 namespace {
@@ -239,6 +244,48 @@ TEST_F(HeadsetSoundEndToEnd, AChipThatRefusesSaysSoAndKeepsTheStoredSettings) {
   ASSERT_EQ(Ask("ui click 6533_eq_option_7"), "ok");
   EXPECT_EQ(ChipBands(), Gains(7));
 }
+
+#ifdef VARKON_HAVE_LINUX_AUDIO
+// The emulated headset with its sound on Linux's own parts: the microphone switch reaches a
+// real mixer (alsa-lib over a private PulseAudio), and the equaliser, with no PipeWire for this
+// user, says it needs it instead of pretending.
+TEST_F(HeadsetSoundEndToEnd, OnLinuxTheMicrophoneReachesTheMixerAndTheEqualiserSaysWhatItNeeds) {
+  test::PulseServer pulse;
+  std::string why;
+  if (!pulse.Start(why)) GTEST_SKIP() << "no PulseAudio server for the test: " << why;
+  const std::string conf = dir_.File("asound.conf");
+  std::ofstream(conf) << "ctl.varkon_app_headset {\n  type remap\n  child { type pulse server \""
+                      << pulse.Address() << "\" }\n  remap {\n"
+                      << "    \"name='Capture Switch'\" \"name='Mic Capture Switch'\"\n"
+                      << "    \"name='Capture Volume'\" \"name='Mic Capture Volume'\"\n  }\n}\n";
+  test::ScopedEnv alsa("ALSA_CONFIG_PATH", "/usr/share/alsa/alsa.conf:" + conf);
+  test::ScopedEnv server("PULSE_SERVER", pulse.Address());
+  test::ScopedEnv mixer("VARKON_HEADSET_MIXER", "varkon_app_headset");
+  test::ScopedEnv runtime("PIPEWIRE_RUNTIME_DIR", dir_.File("no-pipewire"));
+  Start();
+  ASSERT_FALSE(HasFatalFailure());
+  std::string out;
+  const auto muted = [&] {
+    pulse.Pactl("get-source-mute headset.monitor", out);
+    return out.rfind("Mute: yes", 0) == 0;
+  };
+  const bool before = muted();
+  EXPECT_EQ(Checked("6533_MicIn_option"), !before);
+  ASSERT_EQ(Ask("ui click 6533_MicIn_option"), "ok");
+  EXPECT_EQ(muted(), !before);
+  EXPECT_EQ(Stored()["SystemSetStages"]["MicInSelect"].asInt(), before ? 1 : 0);
+  const Json::Value note = Control("6533_eq_note_text");
+  EXPECT_TRUE(note["visible"].asBool());
+  EXPECT_NE(note["text"].asString().find("PipeWire"), std::string::npos) << note["text"].asString();
+  Render("headset-linux-without-pipewire");
+  // No monitor on this card: said under the microphone, the microphone itself working.
+  EXPECT_NE(Control("6533_mic_note_text")["text"].asString().find("monitor"), std::string::npos);
+  EXPECT_FALSE(Control("6533_MicMoniter_slider")["enabled"].asBool());
+  EXPECT_TRUE(Control("6533_MicIn_slider")["enabled"].asBool());
+  ASSERT_EQ(Ask("ui click magic_Op_tab"), "ok");
+  EXPECT_NE(Control("magic_note_text")["text"].asString().find("not available"), std::string::npos);
+}
+#endif
 
 }  // namespace
 }  // namespace varkon

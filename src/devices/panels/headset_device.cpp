@@ -1,5 +1,6 @@
 #include "devices/panels/headset_device.h"
 
+#include <QTimer>
 #include <cstdio>
 
 #include "device/device_transport.h"
@@ -65,6 +66,20 @@ void CTarnwiseHS6533Device::InitButtons() {
 void CTarnwiseHS6533Device::ReadDevice() {
   // The sound starts once the read has loaded the profile, and the panel then shows both.
   Pad().Read([this] {
+    soundRetries_ = 0;
+    StartSound();
+    RefreshPanel();
+  });
+}
+
+void CTarnwiseHS6533Device::RetrySoundLater() {
+  // The headset's sound card may be announced a moment after its HID interface.
+  if (audio_.Availability() != AudioAvailability::kNoDevice || soundRetries_ >= kSoundRetries) {
+    return;
+  }
+  ++soundRetries_;
+  QTimer::singleShot(kSoundRetryMs, this, [this] {
+    if (!TransportOpen() || audio_.Availability() != AudioAvailability::kNoDevice) return;
     StartSound();
     RefreshPanel();
   });
@@ -83,6 +98,7 @@ void CTarnwiseHS6533Device::StartSound() {
     micNote_ = QStringLiteral("The headset did not take all of its sound settings: %1.")
                    .arg(QString::fromLatin1(ChipStatusName(status)));
   }
+  RetrySoundLater();
 }
 
 void CTarnwiseHS6533Device::ReapplySound() {
@@ -145,8 +161,11 @@ void CTarnwiseHS6533Device::ShowNotes() {
   if (voicePanel_) {
     voicePanel_->ShowEqualiserNote(pick(eqNote_, AudioPart::kEqualiser));
     QString mic = pick(micNote_, AudioPart::kMicrophone);
-    if (mic.isEmpty()) mic = Reason(AudioPart::kMonitor);
+    const QString noMonitor = ready ? Reason(AudioPart::kMonitor) : QString();
+    if (mic.isEmpty()) mic = noMonitor;
     voicePanel_->ShowMicrophoneNote(mic);
+    voicePanel_->EnableMicrophone(!ready || Reason(AudioPart::kMicrophone).isEmpty());
+    voicePanel_->EnableMonitor(noMonitor.isEmpty());
   }
   if (magicPanel_) {
     const bool offered = audio_.Capture().features.features & kFeatureVoiceChanger;

@@ -84,6 +84,11 @@ class CTarnwiseHS6533Device : public CPadLightDevice {
   void SendBurst();
   // The chip's start-up and the profile's settings written to it; the notes say what failed.
   void StartSound();
+  // A headset whose sound card is not there yet is looked for again a few times.
+  void RetrySoundLater();
+  static constexpr int kSoundRetries = 5;
+  static constexpr int kSoundRetryMs = 1000;
+  int soundRetries_ = 0;
   // The panels show the voice state and what cannot work here.
   void ShowSound();
   void ShowNotes();
