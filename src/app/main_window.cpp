@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <cstdio>
 
 #include "app/about_wnd.h"
 #include "app/device_screen.h"
@@ -223,9 +224,46 @@ void CMainWnd::WindowInit(HidBackend* backend) {
                                         [this] { return syncLighting_->Running(); },
                                         [this] { return StopOutcome(syncLighting_->Stop()); }};
   syncLighting_->Start();
+  LoadMusicStyles();
+  if (musicSetup_) StartMusic();
   StartWindowTimer(kTimerFitWindow, 100);
   stallMonitor_ = new UiStallMonitor(this);
   stallMonitor_->Start();
+}
+
+void CMainWnd::StartMusic() {
+  MusicLinkHooks hooks;
+  hooks.slotKinds = [this] {
+    std::vector<uint8_t> kinds;
+    if (!screen_) return kinds;
+    for (const DeviceSlot& slot : screen_->slotTable().Snapshot()) {
+      kinds.push_back(static_cast<uint8_t>(slot.row.kind));
+    }
+    return kinds;
+  };
+  hooks.attachedDevices = [this] {
+    std::vector<CTarnwiseUSBDevice*> attached;
+    if (!screen_) return attached;
+    for (CTarnwiseUSBDevice* device : screen_->Devices()) {
+      if (device->TransportOpen()) attached.push_back(device);
+    }
+    return attached;
+  };
+  hooks.styleColour = [this] { return MusicStyleColour(); };
+  hooks.accepting = [this] { return powerOn_; };
+  music_ = std::make_unique<MusicLink>(this, *musicSetup_, std::move(hooks));
+  std::string error;
+  if (!music_->Start(error)) {
+    std::fprintf(stderr, "varkon: music lighting is off: %s\n", error.c_str());
+    return;
+  }
+  threads_[kAudioWatchdogThreadEntry] = {"audio-companion watchdog",
+                                         [this] { return music_ && music_->Running(); },
+                                         [this] {
+                                           if (!music_ || !music_->Running()) return -1;
+                                           music_->Stop();
+                                           return 0;
+                                         }};
 }
 
 qint64 CMainWnd::UiStallMaxMs() const {

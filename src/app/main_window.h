@@ -10,13 +10,16 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "app/music_link.h"
 #include "app/notify_router.h"
 #include "devices/panels/device_messages.h"
 #include "platform/ui/message_bus.h"
 #include "platform/ui/sleep_notice.h"
+#include "profile/audio_style_file.h"
 
 namespace varkon {
 namespace ui {
@@ -34,6 +37,8 @@ struct InstalledItem;
 class CTarnwiseKeyboardDevice;
 class CMacroControlUI;
 class CTarnwiseMouseDevice;
+struct AudioLight;
+class CLightControlUI;
 class CTarnwiseHS6533Device;
 class DeviceScreen;
 class UiStallMonitor;
@@ -52,6 +57,7 @@ inline constexpr const char* kTrayMenuKey = "XML_MENU";
 inline constexpr const char* kTrayIconImage = "image/logo.svg";
 inline constexpr size_t kThreadTableSize = 20;
 inline constexpr size_t kWatcherThreadEntry = 0;
+inline constexpr size_t kAudioWatchdogThreadEntry = 1;
 inline constexpr size_t kSyncLightingThreadEntry = 8;
 
 // Window timers.
@@ -99,6 +105,9 @@ class CMainWnd : public QWidget {
   // The window-init steps: device slots and screen, the window hidden until the watcher's
   // first pass, the thread table and the fitting timer. Runs once.
   void WindowInit(HidBackend* backend);
+  // Music lighting's companion, started at window-init when set before it.
+  void SetMusicCompanion(MusicCompanionSetup setup) { musicSetup_ = std::move(setup); }
+  MusicLink* music() const { return music_.get(); }
   // Brings the window forward (the wake-up and the first pass): the no-device hint updated,
   // devices told the window shows, restored and raised.
   void BringForward();
@@ -233,6 +242,17 @@ class CMainWnd : public QWidget {
   void BuildMouseRoutes();
   // The headset's sound panels.
   void BuildHeadsetRoutes();
+  // Music lighting: the companion, the music block's sliders and the music-style window.
+  void BuildMusicRoutes();
+  void StartMusic();
+  // A change of the current device's music lighting, read from its lighting panel first, then
+  // stored in the device and its profile and shown.
+  void EditAudioLight(const std::function<void(CLightControlUI&, AudioLight&)>& change);
+  void LoadMusicStyles();
+  // The music-style window; confirmed styles are saved and their colour sent to the companion.
+  void OpenMusicWindow();
+  // The dwData 10 block of the selected music style.
+  std::array<int32_t, 10> MusicStyleColour() const;
   // A choice in that submenu; false for other items.
   bool OnProfileMenuCommand(const std::string& item);
   // The macro panel's rows: its library, recording, the step commands and their menu.
@@ -290,6 +310,11 @@ class CMainWnd : public QWidget {
   std::unique_ptr<WatcherEvents> watcherEvents_;
   std::unique_ptr<DeviceWatcher> watcher_;
   std::unique_ptr<SyncLighting> syncLighting_;
+  std::optional<MusicCompanionSetup> musicSetup_;
+  std::unique_ptr<MusicLink> music_;
+  // The music styles ("AudioFile.json"), loaded at window-init and when their window opens.
+  AudioStyleFile musicStyles_;
+  bool musicWindowOpen_ = false;
   CSetWnd* settings_ = nullptr;  // while the settings window is open
   bool startHidden_ = false;
   QPointer<QWidget> about_;

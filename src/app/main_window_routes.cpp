@@ -69,6 +69,7 @@ void CMainWnd::BuildRoutes() {
   BuildMacroRoutes();
   BuildMouseRoutes();
   BuildHeadsetRoutes();
+  BuildMusicRoutes();
   // The click-select notifications of the framework that end here.
   router_.SkipFrameworkFor("click_wpremove");
   router_.SkipFrameworkFor("click_wpedit");

@@ -102,6 +102,17 @@ std::string CMainWnd::StateJson() const {
   state["firstPassDone"] = firstPassDone_;
   state["threads"] = RunningThreads();
   state["uiStallMaxMs"] = static_cast<Json::Int64>(UiStallMaxMs());
+  if (music_) {
+    Json::Value& music = state["music"];
+    music["running"] = music_->Running();
+    music["connected"] = music_->Link().Connected();
+    music["launches"] = music_->Link().Launches();
+    music["announcements"] = music_->Link().Announcements();
+    music["pid"] = music_->Link().CompanionPid();
+    music["frames"] = music_->Frames();
+    music["keyboardFeeds"] = music_->KeyboardFeeds();
+    music["mouseFeeds"] = music_->MouseFeeds();
+  }
   Json::Value devices(Json::arrayValue);
   if (screen_) {
     for (const auto& record : screen_->manager().Devices()) {

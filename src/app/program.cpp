@@ -167,6 +167,17 @@ Program::StartResult Program::Start(const StartupOptions& options, std::string& 
     std::lock_guard<std::mutex> lock(requestMutex_);
     requestTarget_ = window_->bus().Target();
   }
+  {
+    // The companion lives beside the program; a WAV given with --audio-input replaces the sound.
+    MusicCompanionSetup music;
+    music.folder = controlFolder_;
+    const char* companion = std::getenv("VARKON_AUDIO_CAPTURE");
+    music.program = companion && *companion ? std::string(companion)
+                                            : QCoreApplication::applicationDirPath().toStdString() +
+                                                  "/varkon-audio-capture";
+    if (!options_.audioInput.empty()) music.arguments = {"--input", options_.audioInput};
+    window_->SetMusicCompanion(std::move(music));
+  }
   // The window stays hidden until the device watcher's first pass is over.
   window_->WindowInit(composite_.get());
   return StartResult::Running;

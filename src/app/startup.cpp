@@ -90,6 +90,18 @@ bool ParseStartupArgs(const std::vector<std::string>& args, StartupOptions& opti
       parsed.hidden = true;
       continue;
     }
+    if (arg == "--audio-input" || arg.rfind("--audio-input=", 0) == 0) {
+      if (arg == "--audio-input" && i + 1 >= args.size()) {
+        error = "--audio-input needs a sound file (a WAV file, for example)";
+        return false;
+      }
+      parsed.audioInput = arg == "--audio-input" ? args[++i] : arg.substr(14);
+      if (parsed.audioInput.empty()) {
+        error = "--audio-input needs a sound file (a WAV file, for example)";
+        return false;
+      }
+      continue;
+    }
     std::string kinds;
     if (arg == "--simulate") {
       if (i + 1 >= args.size()) {

@@ -44,10 +44,13 @@ struct StartupOptions {
   int latencyMs = kDefaultCableLatencyMs;
   // Start in the tray, without showing the window (as the desktop's autostart does).
   bool hidden = false;
+  // A sound file the music lighting follows instead of what the computer plays.
+  std::string audioInput;
 };
 
 // Accepts "--simulate KINDS" and "--simulate=KINDS" (KINDS as ParseEmulatedKinds takes it), and
-// with them "--latency N" / "--latency=N" (N as ParseLatencyMs takes it), and "--hidden".
+// with them "--latency N" / "--latency=N" (N as ParseLatencyMs takes it), "--hidden" and
+// "--audio-input FILE" / "--audio-input=FILE".
 // Arguments Qt consumed are gone by now; anything else is refused. False with `error` set and
 // `options` untouched.
 bool ParseStartupArgs(const std::vector<std::string>& args, StartupOptions& options,

@@ -131,7 +131,17 @@ void KeyboardLightEngine::FeedAudioLevels(std::span<const int32_t> levels) {
   if (DispatchMode(GetLightState()) != kKeyboardMusicEffect) return;
   if (inputs_.audioLight().style != static_cast<uint8_t>(MusicStyle::kRipple)) return;
   std::lock_guard lock(beatMutex_);
-  if (beat_.Add(levels)) inputs_.RequestRipple();
+  if (beat_.Add(levels)) {
+    inputs_.RequestRipple();
+    musicRipples_.fetch_add(1, std::memory_order_relaxed);
+  }
+}
+
+void KeyboardLightEngine::FeedBeat() {
+  if (DispatchMode(GetLightState()) != kKeyboardMusicEffect) return;
+  if (inputs_.audioLight().style != static_cast<uint8_t>(MusicStyle::kRipple)) return;
+  inputs_.RequestRipple();
+  musicRipples_.fetch_add(1, std::memory_order_relaxed);
 }
 
 int64_t KeyboardLightEngine::beatTotal() const {

@@ -68,6 +68,11 @@ class KeyboardLightEngine : public LightEngine {
   KeyboardLightInputs& inputs() { return inputs_; }
   // The beat total of music style 2.
   int64_t beatTotal() const;
+  // A beat the audio companion heard (its summary's beat flag): music style 2 starts a ripple
+  // on it, so a beat in a few bands only (a bass drum) is seen as well as a broad one.
+  void FeedBeat();
+  // Ripples music style 2 started since the engine was made.
+  uint32_t musicRipples() const { return musicRipples_.load(std::memory_order_relaxed); }
 
   // ---- painter
   // The streamed frame through keyLed (see BuildKeyboardFrame); returns its length.
@@ -83,6 +88,7 @@ class KeyboardLightEngine : public LightEngine {
   KeyboardLightInputs inputs_;
   std::atomic<bool> restart_{false};
   mutable std::mutex beatMutex_;
+  std::atomic<uint32_t> musicRipples_{0};
   MusicBeatCounter beat_;
 };
 

@@ -89,7 +89,8 @@ TEST_F(MainWindowTest, StartsHiddenAndShowsTheNoDeviceHintAfterTheFirstPass) {
   EXPECT_TRUE(window_->isVisible());
   EXPECT_TRUE(HintShown());
   EXPECT_EQ(PanelCount(), 0);
-  EXPECT_EQ(window_->RunningThreads(), 2);  // the device watcher and synchronised lighting
+  // the device watcher, the audio-companion watchdog and synchronised lighting
+  EXPECT_EQ(window_->RunningThreads(), 3);
 }
 
 TEST_F(MainWindowTest, PluggingAndUnpluggingTheKeyboard) {
@@ -221,7 +222,7 @@ TEST_F(MainWindowTest, CloseHidesAndExitStopsEveryThread) {
   close->click();
   EXPECT_FALSE(window_->isVisible());
   EXPECT_FALSE(window_->ShutDown());
-  EXPECT_EQ(window_->RunningThreads(), 2);
+  EXPECT_EQ(window_->RunningThreads(), 3);
   for (CTarnwiseUSBDevice* device : Screen().Devices()) {
     EXPECT_TRUE(device->LightThreadRunning());
     // Only the wireless devices hold off their power polling while hidden.

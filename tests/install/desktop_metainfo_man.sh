@@ -44,7 +44,7 @@ sys.exit(1 if problems else 0)
 PY
 
 # Every page formats cleanly.
-for page in varkon varkon-hid varkonctl; do
+for page in varkon varkon-hid varkonctl varkon-audio-capture; do
   file=$build/packaging/man/$page.1
   warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$file" 2>&1 >/dev/null || true)
   [ -z "$warnings" ] || fail "$page.1 formats with warnings: $warnings"

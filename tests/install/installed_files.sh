@@ -6,11 +6,12 @@ app_id=io.github.varkon.KorvuWired
 expected_files() {
   local build=$1
   {
-    printf '%s\n' bin/varkon bin/varkon-hid bin/varkonctl \
+    printf '%s\n' bin/varkon bin/varkon-hid bin/varkonctl bin/varkon-audio-capture \
       "share/applications/$app_id.desktop" \
       "share/metainfo/$app_id.metainfo.xml" \
       "share/icons/hicolor/scalable/apps/$app_id.svg" \
       share/man/man1/varkon.1.gz share/man/man1/varkon-hid.1.gz share/man/man1/varkonctl.1.gz \
+      share/man/man1/varkon-audio-capture.1.gz \
       lib/udev/rules.d/70-varkon-korvu-wired.rules
     # The PNG sizes are drawn at build time where rsvg-convert is installed.
     if [ -d "$build/packaging/icons" ]; then

@@ -332,9 +332,16 @@ void CTarnwiseKeyboardDevice::PaintKey(int listIndex) {
   keyboard_->PaintKeys({listIndex}, colour);
 }
 
-void CTarnwiseKeyboardDevice::FeedAudioLevels(const uint8_t* levels, size_t count) {
-  std::vector<int32_t> values(levels, levels + count);
-  keyboardEngine_->FeedAudioLevels(values);
+void CTarnwiseKeyboardDevice::FeedAudioLevels(std::span<const int32_t> levels) {
+  keyboardEngine_->FeedAudioLevels(levels);
+}
+
+void CTarnwiseKeyboardDevice::FeedAudioSummary(const std::array<int, 6>& levels) {
+  // Value 4 of the companion's summary is its beat flag, set for as long as the beat lasts:
+  // its rise is the beat.
+  const bool beat = levels[4] == 1;
+  if (beat && !beatOn_) keyboardEngine_->FeedBeat();
+  beatOn_ = beat;
 }
 
 bool CTarnwiseKeyboardDevice::StreamsLightFrames() const {

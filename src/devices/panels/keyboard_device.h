@@ -36,7 +36,9 @@ class CTarnwiseKeyboardDevice : public CTarnwiseUSBDevice {
   void RefreshPanel() override;
   int WriteLightRecord(int profileIndex) override;
   void SelectFunctionPage(int page) override;
-  void FeedAudioLevels(const uint8_t* levels, size_t count) override;
+  void FeedAudioLevels(std::span<const int32_t> levels) override;
+  // The companion's beat flag starts music style 2's ripple.
+  void FeedAudioSummary(const std::array<int, 6>& levels) override;
   bool StreamsLightFrames() const override;
   void SetAudioLight(int mode, int colour, int flags) override;
 
@@ -94,6 +96,7 @@ class CTarnwiseKeyboardDevice : public CTarnwiseUSBDevice {
   void ClearKeyHighlights();
 
   KeyboardLightEngine* keyboardEngine_;
+  bool beatOn_ = false;  // the companion's beat flag as last seen
   KeyboardLogic* keyboard_;
   QTimer resyncTimer_;
   bool paintOff_ = false;

@@ -17,6 +17,7 @@
 #include "editors/light_control.h"
 #include "platform/ui/control_containers.h"
 #include "platform/ui/control_find.h"
+#include "platform/ui/language_text.h"
 #include "platform/ui/program_folder.h"
 #include "profile/data_folders.h"
 
@@ -143,6 +144,19 @@ void CTarnwiseUSBDevice::ReadDevice() {
   RefreshPanel();
 }
 
+QStringList MusicStyleNames() {
+  static const char* const kEnglish[] = {"Spectrum",         "Centre meter", "Ripple on the beat",
+                                         "Rainbow spectrum", "Pulse",        "Waterfall",
+                                         "Falling peaks"};
+  QStringList names;
+  for (int i = 0; i < 7; ++i) {
+    const std::string id = "music_style_" + std::to_string(i) + "_text";
+    const std::string text = LanguageText(id);
+    names << QString::fromStdString(text == id ? kEnglish[i] : text);
+  }
+  return names;
+}
+
 void CTarnwiseUSBDevice::RefreshPanel() {
   LoadNameLists();
   if (CLightControlUI* panel = LightPanel()) {
@@ -154,6 +168,8 @@ void CTarnwiseUSBDevice::RefreshPanel() {
       modes.push_back({QString::fromStdString(lists.lightModeNames[i]), visible});
     }
     panel->FillModeList(modes, kLightLevelMax, kLightLevelMax);
+    // The music effects of the keyboard and the mouse offer the music styles in the music block.
+    if (kind_ == kKindKeyboard || kind_ == kKindMouse) panel->FillAudioModeList(MusicStyleNames());
     ShowLightStateInPanel();
   }
   if (profilePanel_) profilePanel_->ShowList();

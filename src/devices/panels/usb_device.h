@@ -11,12 +11,14 @@
 #pragma once
 
 #include <QPointer>
+#include <QStringList>
 #include <QWidget>
 #include <array>
 #include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -61,6 +63,9 @@ struct DeviceParts {
 // profile document of `profile`'s class.
 DeviceParts CommonDeviceParts(int kind, std::unique_ptr<LightEngine> engine,
                               std::unique_ptr<CBasicProfiledata> profile);
+
+// The names of the keyboard's seven music styles, in the interface's language.
+QStringList MusicStyleNames();
 
 class CTarnwiseUSBDevice : public QWidget {
   Q_OBJECT
@@ -169,7 +174,9 @@ class CTarnwiseUSBDevice : public QWidget {
   void MarkEditedKey(int index);
   // Every key shows as changed when its main code differs from its default.
   void RefreshKeyHighlights();
-  virtual void FeedAudioLevels(const uint8_t* levels, size_t count) {}
+  // Music levels from the companion's spectrum: 25 bands for a keyboard, the 10-value block
+  // for a mouse.
+  virtual void FeedAudioLevels(std::span<const int32_t> levels) {}
   // The companion's six summary levels.
   virtual void FeedAudioSummary(const std::array<int, 6>& levels) {}
 
