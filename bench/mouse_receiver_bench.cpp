@@ -52,7 +52,7 @@ struct ReceiverBench {
   DeviceTransport transport{&rig.Backend()};
   bool opened = false;
   CallQueue owner;
-  LightEngine engine{LightDeviceClass::kMouse, 0};
+  MouseLightEngine engine{0};
   MouseLogic logic{engine};
 };
 

@@ -36,6 +36,7 @@ enum class MouseEffect : uint8_t {
   kBreathingFourColours = 7,
   kBlinkFourColours = 8,
   kOff = 10,
+  kMusic = 11,  // light_mouse_music.h
 };
 
 constexpr uint8_t kFadeStep = 15;

@@ -137,7 +137,8 @@ bool VendorFirmware::StreamFrameChunk(const PacketBytes& request) {
   lightFramePackets_.fetch_add(1);
 
   const std::vector<uint8_t>& info = areas_[Index(MemoryArea::DeviceInfo)];
-  const size_t ledCount = info.size() > kLedCountByte ? info[kLedCountByte] : 0;
+  const size_t ledCount =
+      frameLeds_ != 0 ? frameLeds_ : (info.size() > kLedCountByte ? info[kLedCountByte] : 0);
   const size_t frameSize = std::min(ledCount * 3, frameBuffer_.size());
   if (length > 0 && offset + length >= frameSize) {
     lastFrame_.assign(frameBuffer_.begin(),

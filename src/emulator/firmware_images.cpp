@@ -110,6 +110,8 @@ FirmwareImage MouseImage() {
   PutPlaceholderProfile(image);
   const std::vector<uint8_t> keys = DefaultMouseKeyTable();
   std::copy(keys.begin(), keys.end(), Area(image, MemoryArea::KeyTableA).begin());
+  // Byte 5 counts its buttons; its light frames carry every LED.
+  image.frameLeds = kMouseLedCount;
   return image;
 }
 

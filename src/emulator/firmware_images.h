@@ -20,6 +20,8 @@ constexpr size_t kRecoilMemorySize = 4096;
 constexpr size_t kMacroBlockSize = 128;  // device-info byte 6 counts these
 
 constexpr size_t kPadLedCount = 15;
+// The mouse's LEDs (its streamed light frames carry 3 bytes each).
+constexpr size_t kMouseLedCount = 15;
 constexpr size_t kHeadsetLedCount = 13;
 constexpr uint8_t kKeyboardMacroBlocks = 32;
 

@@ -11,6 +11,7 @@ VendorFirmware::VendorFirmware(FirmwareImage image)
     : name_(std::move(image.name)),
       commands_(image.commands),
       takesFrameReports_(image.takesFrameReports),
+      frameLeds_(image.frameLeds),
       areas_(std::move(image.areas)) {}
 
 FirmwareResult VendorFirmware::Receive(const uint8_t* report, size_t length) {

@@ -27,6 +27,8 @@ struct FirmwareImage {
   MemoryImage areas;               // each area at its full size
   std::bitset<256> commands;       // command bytes answered; any other answers status 0xFF
   bool takesFrameReports = false;  // records output reports with ids other than 4 (headset)
+  // LEDs of a streamed light frame; 0: the count of device-info byte 5 (the keyboard's keys).
+  size_t frameLeds = 0;
 };
 
 class VendorFirmware {
@@ -64,7 +66,7 @@ class VendorFirmware {
   uint32_t EndCount() const { return endCount_.load(); }
 
   virtual bool LightControlOn() const;
-  // Stored light-frame chunks, and frames completed (a chunk reaching the LED count × 3).
+  // Stored light-frame chunks, and frames completed (a chunk reaching the frame's LED count × 3).
   virtual uint32_t LightFramePackets() const;
   virtual uint32_t LightFrames() const;
   virtual std::vector<uint8_t> LastLightFrame() const;
@@ -111,6 +113,7 @@ class VendorFirmware {
   const std::string name_;
   const std::bitset<256> commands_;
   const bool takesFrameReports_;
+  const size_t frameLeds_;
 
   // Requests, faults and the interleave account. Taken before memoryMutex_.
   mutable std::mutex accountMutex_;

@@ -62,12 +62,12 @@ TEST_F(ReceiverTest, LightStateIsTheMouses) {
   ASSERT_TRUE(receiver);
   PacketBytes reply;
   ASSERT_TRUE(Transact(*receiver, Request(kCmdLightControlOn), reply));
-  WriteChunked(*receiver, kCmdStreamLightFrame, 0, Pattern(33, 4), 24);
+  WriteChunked(*receiver, kCmdStreamLightFrame, 0, Pattern(45, 4), 24);
   VendorFirmware& mouse = rig.Firmware(EmulatedKind::Mouse);
   EXPECT_TRUE(mouse.LightControlOn());
-  EXPECT_EQ(mouse.LightFrames(), 1u);  // 11 LEDs: 33 bytes
+  EXPECT_EQ(mouse.LightFrames(), 1u);  // its 15 LEDs: 45 bytes
   EXPECT_EQ(rig.Firmware(EmulatedKind::Receiver).LightFrames(), 1u);
-  EXPECT_EQ(rig.Firmware(EmulatedKind::Receiver).LastLightFrame(), Pattern(33, 4));
+  EXPECT_EQ(rig.Firmware(EmulatedKind::Receiver).LastLightFrame(), Pattern(45, 4));
 }
 
 TEST_F(ReceiverTest, UnreachableMouseIsAnsweredByTheReceiverAlone) {

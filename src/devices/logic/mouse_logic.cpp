@@ -3,14 +3,15 @@
 #include <algorithm>
 
 #include "core/debug_out.h"
+#include "device/device_transport.h"
 #include "devices/logic/keyboard_key_writer.h"
 #include "devices/logic/mouse_notice.h"
 #include "profile/recoil_image.h"
 
 namespace varkon {
 
-MouseLogic::MouseLogic(LightEngine& engine)
-    : DeviceLogic(2, engine, std::make_unique<CMouseProfiledata>()) {
+MouseLogic::MouseLogic(MouseLightEngine& engine)
+    : DeviceLogic(2, engine, std::make_unique<CMouseProfiledata>()), mouseEngine_(engine) {
   positions_.fill(kNoMousePosition);
 }
 
@@ -126,6 +127,19 @@ int MouseLogic::LoadProfile() {
   system_ = profile.GetMouseSystem();
   corrections_ = profile.GetCorrections();
   return ApplyProfile();
+}
+
+int MouseLogic::ApplyProfile() {
+  const int result = DeviceLogic::ApplyProfile();
+  const AudioLightState audio = ProfileData().GetAudioLightInfo();
+  const auto word = [](uint8_t b0, uint8_t b1, uint8_t b2, uint8_t b3) {
+    return uint32_t{b0} | uint32_t{b1} << 8 | uint32_t{b2} << 16 | uint32_t{b3} << 24;
+  };
+  audioWords_ = {word(audio.audioMode, audio.bkColorR, audio.bkColorG, audio.bkColorB),
+                 word(audio.fgColorR, audio.fgColorG, audio.fgColorB, audio.sevenColorFlags),
+                 audio.colorTypeFlags};
+  mouseEngine_.SetAudioLight(MouseMusicLight::FromWords(audioWords_[0], audioWords_[1]));
+  return result;
 }
 
 void MouseLogic::LoadDefaultProfile() {
@@ -350,6 +364,45 @@ void MouseLogic::WriteLightRecord(std::function<void(StatusCode)> done) {
       if (done) done(status);
     });
   });
+}
+
+// ---- music lighting
+
+void MouseLogic::SetAudioLight(uint32_t styleAndBackground, uint32_t foregroundAndMulticolour,
+                               bool foreground) {
+  audioWords_ = {styleAndBackground, foregroundAndMulticolour, foreground ? 1u : 0u};
+  mouseEngine_.SetAudioLight(
+      MouseMusicLight::FromWords(styleAndBackground, foregroundAndMulticolour));
+  AudioLightState audio;
+  audio.audioMode = static_cast<uint8_t>(styleAndBackground);
+  audio.bkColorR = static_cast<uint8_t>(styleAndBackground >> 8);
+  audio.bkColorG = static_cast<uint8_t>(styleAndBackground >> 16);
+  audio.bkColorB = static_cast<uint8_t>(styleAndBackground >> 24);
+  audio.fgColorR = static_cast<uint8_t>(foregroundAndMulticolour);
+  audio.fgColorG = static_cast<uint8_t>(foregroundAndMulticolour >> 8);
+  audio.fgColorB = static_cast<uint8_t>(foregroundAndMulticolour >> 16);
+  audio.sevenColorFlags = (foregroundAndMulticolour >> 24) != 0 ? 1 : 0;
+  audio.colorTypeFlags = foreground ? 1 : 0;
+  ProfileData().SetAudioLightInfo(audio);
+}
+
+// ---- streaming
+
+void MouseLogic::StreamFrame(uint32_t nowMs) {
+  DeviceTransport* transport = Transport();
+  if (!transport || !StreamsFrames()) return;
+  if (nowMs - lastFrameMs_ < static_cast<uint32_t>(kStreamPeriodMs)) return;
+  if (static_cast<int32_t>(pausedUntil_ - nowMs) > 0) return;
+  // Three bytes per LED, in LED order (the preview's lights are the mouse's LEDs).
+  std::array<uint8_t, 3 * kMouseLights> frame{};
+  const size_t length = BuildHardwareFrame(mouseEngine_.colours(), frame);
+  if (length == 0) return;
+  lastFrameMs_ = nowMs;
+  if (transport->CmdStreamLightFrame(std::span<const uint8_t>(frame.data(), length)) == kStatusOk) {
+    framesSent_.fetch_add(1);
+  } else {
+    pausedUntil_ = nowMs + kFailedFramePauseMs;
+  }
 }
 
 }  // namespace varkon

@@ -3,10 +3,13 @@
 // through its receiver. The mouse panel owns one and forwards to it.
 #pragma once
 
+#include <array>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <vector>
 
+#include "devices/light_mouse_music.h"
 #include "devices/logic/device_logic.h"
 #include "devices/logic/mouse_dpi.h"
 #include "devices/logic/mouse_hardware.h"
@@ -27,8 +30,10 @@ class MouseLogic : public DeviceLogic {
  public:
   static constexpr int kReportRates = 5;
   static constexpr int kResyncDelayMs = 50;
+  static constexpr int kStreamPeriodMs = 50;
+  static constexpr int kFailedFramePauseMs = 200;
 
-  explicit MouseLogic(LightEngine& engine);
+  explicit MouseLogic(MouseLightEngine& engine);
   ~MouseLogic() override;
 
   void SetEvents(MouseEvents events) { events_ = std::move(events); }
@@ -45,6 +50,8 @@ class MouseLogic : public DeviceLogic {
   void OnNotice(uint16_t value, bool secondInterface);
 
   int LoadProfile() override;
+  // The common light state, then the profile's music-light setting.
+  int ApplyProfile() override;
   void LoadDefaultProfile() override;
 
   // ---- what the mouse told us
@@ -106,6 +113,19 @@ class MouseLogic : public DeviceLogic {
   MouseRecord BuildRecord() const;
   void WriteLightRecord(std::function<void(StatusCode)> done = {});
 
+  // ---- music lighting
+  // The music-light setting, words as the lighting panel exchanges them: into the preview and
+  // the profile document (not yet saved).
+  void SetAudioLight(uint32_t styleAndBackground, uint32_t foregroundAndMulticolour,
+                     bool foreground);
+  std::array<uint32_t, 3> AudioLightWords() const { return audioWords_; }
+
+  // ---- streaming (the light thread): the music effect sends the preview every 50 ms, a
+  // refused frame pauses the stream for 200 ms
+  bool StreamsFrames() const { return MouseStreamsLightFrames(GetLightState().mode); }
+  void StreamFrame(uint32_t nowMs);
+  uint32_t FramesSent() const { return framesSent_.load(); }
+
  private:
   std::shared_ptr<MouseHardware> Hardware();
   CMouseProfiledata& MouseProfile();
@@ -115,6 +135,7 @@ class MouseLogic : public DeviceLogic {
   void StoreSystem(uint32_t word0, uint32_t word1, uint32_t word2);
   DpiStage& GrowTo(int i);
 
+  MouseLightEngine& mouseEngine_;
   std::shared_ptr<MouseHardware> hardware_;
   MouseEvents events_;
   MouseDpiScale scale_;
@@ -133,6 +154,11 @@ class MouseLogic : public DeviceLogic {
   bool writePending_ = false;
   bool keysPending_ = false;
   bool recoilPending_ = false;
+  std::array<uint32_t, 3> audioWords_{};
+
+  std::atomic<uint32_t> framesSent_{0};
+  uint32_t lastFrameMs_ = 0;  // light thread only
+  uint32_t pausedUntil_ = 0;  // light thread only
 };
 
 }  // namespace varkon

@@ -24,8 +24,7 @@ namespace varkon {
 namespace {
 
 DeviceParts MouseParts() {
-  auto engine = std::make_unique<LightEngine>(LightDeviceClass::kMouse, 0);
-  InstallMouseEffects(*engine);
+  auto engine = std::make_unique<MouseLightEngine>();
   auto logic = std::make_unique<MouseLogic>(*engine);
   DeviceParts parts;
   parts.logic = std::move(logic);
@@ -47,6 +46,7 @@ QString Indexed(const char* prefix, int index) {
 
 CTarnwiseMouseDevice::CTarnwiseMouseDevice(QWidget* parent)
     : CTarnwiseUSBDevice(kKindMouse, MouseParts(), parent) {
+  mouseEngine_ = static_cast<MouseLightEngine*>(&Engine());
   mouse_ = static_cast<MouseLogic*>(&Logic());
   MouseEvents events;
   events.refresh = [this] { RefreshPanel(); };
@@ -129,6 +129,22 @@ bool CTarnwiseMouseDevice::IsLinkAwake() {
 
 void CTarnwiseMouseDevice::OnLinkAwake() {
   mouse_->OnLinkAwake();
+}
+
+void CTarnwiseMouseDevice::FeedAudioLevels(std::span<const int32_t> levels) {
+  mouseEngine_->FeedAudioLevels(levels);
+}
+
+void CTarnwiseMouseDevice::SetAudioLight(int mode, int colour, int flags) {
+  CTarnwiseUSBDevice::SetAudioLight(mode, colour, flags);
+  mouse_->SetAudioLight(static_cast<uint32_t>(mode), static_cast<uint32_t>(colour), flags != 0);
+}
+
+void CTarnwiseMouseDevice::LightPass(uint32_t nowMs) {
+  // In the synchronised group the shared thread paints the colours.
+  if (SyncOn()) return;
+  CTarnwiseUSBDevice::LightPass(nowMs);
+  mouse_->StreamFrame(nowMs);
 }
 
 void CTarnwiseMouseDevice::RefreshPanel() {

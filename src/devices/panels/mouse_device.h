@@ -5,6 +5,7 @@
 
 #include <QTimer>
 
+#include "devices/light_mouse_music.h"
 #include "devices/logic/mouse_logic.h"
 #include "devices/panels/usb_device.h"
 
@@ -37,6 +38,13 @@ class CTarnwiseMouseDevice : public CTarnwiseUSBDevice {
   // What the user changed while the mouse slept is written now.
   void OnLinkAwake() override;
 
+  // ---- the music effect (position 11)
+  // The 10-value block of the window's spectrum (UI thread); the light thread takes it.
+  void FeedAudioLevels(std::span<const int32_t> levels) override;
+  bool StreamsLightFrames() const override { return mouse_->StreamsFrames(); }
+  void SetAudioLight(int mode, int colour, int flags) override;
+  MouseLightEngine& MouseEngine() { return *mouseEngine_; }
+
   // ---- the key editor's side: the mouse's buttons, one layer
   const std::vector<KeyAssignmentRecord>* KeyList() const override { return &mouse_->Keys(); }
   void StoreKeyRecord(int index, const KeyAssignmentRecord& record) override;
@@ -67,6 +75,8 @@ class CTarnwiseMouseDevice : public CTarnwiseUSBDevice {
 
  protected:
   void OnDeviceNotice(bool receiverIdentity, uint16_t value) override;
+  // The preview, then (in the music effect) the frame the mouse's lights show.
+  void LightPass(uint32_t nowMs) override;
 
  private:
   void ShowDpiPage();
@@ -75,6 +85,7 @@ class CTarnwiseMouseDevice : public CTarnwiseUSBDevice {
   // Each button's tooltip: its name, and what it does when that is not its own function.
   void ShowButtonLabels();
 
+  MouseLightEngine* mouseEngine_;
   MouseLogic* mouse_;
   QTimer resyncTimer_;
 };
