@@ -81,6 +81,11 @@ void FileSource::Run() {
   const size_t silentBlock = static_cast<size_t>(info_.samplerate / kSilentBlocksPerSecond);
   std::vector<float> buffer(silentBlock);
   const Clock::time_point start = Clock::now();
+  // The file's time 0 on the wall clock, so a sound's way to the lights can be timed from outside.
+  debugOut("audio capture: the input's start is at wall clock %lld ms\n",
+           static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                      std::chrono::system_clock::now().time_since_epoch())
+                                      .count()));
   uint64_t delivered = 0;  // samples handed to the sink
   std::unique_lock<std::mutex> lock(mutex_);
   while (!stop_) {

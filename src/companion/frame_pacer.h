@@ -1,4 +1,4 @@
-// Cuts the incoming sound into hops of 50 ms and decides what each hop produces: a spectrum
+// Cuts the incoming sound into hops of 1/60 s and decides what each hop produces: a spectrum
 // frame while there is sound, and during silence at most one all-zero frame a second and no
 // transform at all.
 //

@@ -11,8 +11,8 @@ namespace {
 
 constexpr auto kRetryDelay = std::chrono::seconds(2);
 constexpr const char kClientName[] = "Varkon Korvu Wired audio capture";
-// While the receiver is idle the server wakes this thread four times a second instead of twenty;
-// sound that comes back shows a quarter of a second late at worst.
+// While the receiver is idle the server wakes this thread four times a second instead of once a
+// frame; sound that comes back shows a quarter of a second late at worst.
 constexpr uint32_t kIdleFragmentsPerSecond = 4;
 
 pa_buffer_attr RecordAttributes(bool idle) {
@@ -157,7 +157,7 @@ void PulseSource::ConnectStream(const char* monitorSource) {
   if (stream_ == nullptr) return;
   pa_stream_set_state_callback(stream_, &PulseSource::OnStreamState, this);
   pa_stream_set_read_callback(stream_, &PulseSource::OnStreamRead, this);
-  // One fragment a frame: the stream wakes this thread about 20 times a second.
+  // One fragment a frame: the stream wakes this thread once a frame while there is sound.
   idleFragments_ = false;
   const pa_buffer_attr attr = RecordAttributes(false);
   const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY | PA_STREAM_DONT_MOVE);

@@ -11,7 +11,7 @@ constexpr double kSummaryScale = 1000.0;
 // Beat: the bass power is this many times its recent average, and loud enough to matter.
 constexpr double kBeatRatio = 2.0;
 constexpr int32_t kBeatMinLevel = 300;
-constexpr double kBassAverageWeight = 0.1;  // about the last half second at 20 frames a second
+constexpr double kBassAverageWeight = 2.0 / kFramesPerSecond;  // about the last half second
 
 int32_t LevelOfPower(double power) {
   if (power <= 0.0) return 0;

@@ -1,12 +1,13 @@
 // Turns the latest window of sound into one spectrum frame (500 magnitudes) and the six summary
 // values of the program's link.
 //
-// Timing: the program wants about 20 frames a second, so a frame is made every 50 ms of sound
-// (the hop, see FramePacer). Each frame looks at the last ~43 ms (2048 samples at 48 kHz,
-// Hann-windowed): short enough that a kick drum shows in the first frame after it starts (at most
-// one hop, 50 ms, later) and is gone from the frame after it stops, long enough for bins of about
-// 23 Hz, which keep the bass notes apart. Samples between two windows are not analysed; a beat
-// lasts far longer than that gap.
+// Timing: a frame is made every 1/60 s of sound (the hop, see FramePacer). The program hands the
+// keyboard and the mouse every third frame's band levels, so 60 frames a second give them 20 level
+// sets a second, one for each of their 50 ms light frames; at fewer frames their lights would
+// step visibly and a beat could wait 150 ms before it shows. Each frame looks at the last ~43 ms
+// (2048 samples at 48 kHz, Hann-windowed; consecutive windows overlap): short enough that a kick
+// drum shows in the first frame after it starts and is gone soon after it stops, long enough for
+// bins of about 23 Hz, which keep the bass notes apart.
 //
 // Bins: index i is FFT bin i + 1 (DC dropped), so the 500 values run linearly from ~23 Hz to
 // ~11.7 kHz at 48 kHz. The program's keyboard bands read the first 125 values (up to ~2.9 kHz),
@@ -31,7 +32,7 @@
 
 namespace varkon::companion {
 
-constexpr int kFramesPerSecond = 20;
+constexpr int kFramesPerSecond = 60;
 constexpr int32_t kBinUnitsPerDb = 50;
 constexpr double kBinFloorDb = -72.0;
 

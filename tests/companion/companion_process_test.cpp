@@ -10,6 +10,7 @@
 
 #include "companion/child_process.h"
 #include "companion/fake_program.h"
+#include "companion/spectrum_analyzer.h"
 #include "support/temp_dir.h"
 
 namespace varkon::test {
@@ -74,14 +75,15 @@ TEST_F(CompanionProcess, StreamsTheBurstsOfAFileAndFollowsTheProgram) {
   const double startedAt = program.Elapsed();
   ASSERT_GE(program.Read(4000, frames), 0);
   const double seconds = program.Elapsed() - startedAt;
-  EXPECT_NEAR(frames.size() / seconds, 20.0, 2.0);
-  ASSERT_GT(frames.size(), 60u);
+  constexpr int kFps = companion::kFramesPerSecond;
+  EXPECT_NEAR(frames.size() / seconds, kFps, kFps / 10.0);
+  ASSERT_GT(frames.size(), 3u * kFps);
   for (const ReceivedFrame& f : frames) {
     ASSERT_EQ(f.bins.size(), 500u);
     ASSERT_EQ(f.summary.size(), 6u);
   }
 
-  // The 100 Hz bins rise at each burst and fall between: one rise every ten frames.
+  // The 100 Hz bins rise at each burst and fall between: one rise every half second.
   std::vector<size_t> rises;
   bool high = BassAt100Hz(frames[0]) > 2500;
   for (size_t i = 1; i < frames.size(); ++i) {
@@ -95,13 +97,15 @@ TEST_F(CompanionProcess, StreamsTheBurstsOfAFileAndFollowsTheProgram) {
   EXPECT_GE(rises.size(), 7u);
   EXPECT_LE(rises.size(), 9u);
   for (size_t r = 1; r < rises.size(); ++r) {
-    EXPECT_NEAR(static_cast<double>(rises[r] - rises[r - 1]), 10.0, 2.0);
+    EXPECT_NEAR(static_cast<double>(rises[r] - rises[r - 1]), kFps / 2.0, kFps / 10.0);
   }
-  // Each rise is a beat in the summary, and the bass level goes with it.
+  // Each rise is a beat in the summary within a few frames, and the bass level goes with it.
   int beats = 0;
   for (size_t i : rises) {
-    beats += frames[i].summary[4] == 1 || (i + 1 < frames.size() && frames[i + 1].summary[4] == 1);
-    EXPECT_GT(frames[i].summary[0], 600);
+    bool beat = false;
+    for (size_t j = i; j < std::min(frames.size(), i + 3); ++j) beat |= frames[j].summary[4] == 1;
+    beats += beat;
+    EXPECT_GT(frames[std::min(frames.size() - 1, i + 2)].summary[0], 600);
   }
   EXPECT_GE(beats, static_cast<int>(rises.size()) - 1);
 

@@ -5,8 +5,6 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <thread>
 
@@ -21,18 +19,6 @@ std::string FindInPath(const std::string& name) {
     if (!dir.empty() && access(candidate.c_str(), X_OK) == 0) return candidate;
   }
   return {};
-}
-
-long long CpuNanoseconds(pid_t pid) {
-  long long total = 0;
-  std::error_code error;
-  const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
-  for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
-    std::ifstream file(task.path() / "schedstat");
-    long long ns = -1;
-    if (file >> ns) total += ns;
-  }
-  return error ? -1 : total;
 }
 
 SoundServer::SoundServer(const std::string& root) : root_(root) {

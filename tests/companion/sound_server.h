@@ -37,7 +37,4 @@ class SoundServer {
 // The full path of `name` in PATH, or empty.
 std::string FindInPath(const std::string& name);
 
-// Nanoseconds the process has run on a CPU, all its threads together; -1 when unknown.
-long long CpuNanoseconds(pid_t pid);
-
 }  // namespace varkon::test

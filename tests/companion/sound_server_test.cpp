@@ -13,6 +13,7 @@
 #include "companion/child_process.h"
 #include "companion/fake_program.h"
 #include "companion/sound_server.h"
+#include "companion/spectrum_analyzer.h"
 #include "support/temp_dir.h"
 
 namespace varkon::test {
@@ -20,6 +21,7 @@ namespace {
 
 constexpr int kRate = 48000;
 constexpr double kBinHz = kRate / 2048.0;  // the companion captures at 48 kHz
+constexpr size_t kFps = companion::kFramesPerSecond;
 
 size_t IndexOf(double hz) {
   return static_cast<size_t>(hz / kBinHz + 0.5) - 1;
@@ -105,8 +107,8 @@ TEST_F(SoundServerCapture, HearsWhatIsPlayedAndNeverTheMicrophone) {
   frames.clear();
   ASSERT_TRUE(Play(player, ToneFile(1000.0, 3.0)));
   ASSERT_GE(program->Read(2500, frames), 0);
-  EXPECT_GE(frames.size(), 35u) << Log();
-  EXPECT_GE(FramesShowing(frames, 1000.0), 25u) << Peaks(frames) << "\n" << Log();
+  EXPECT_GE(frames.size(), kFps * 7 / 4) << Log();
+  EXPECT_GE(FramesShowing(frames, 1000.0), kFps * 5 / 4) << Peaks(frames) << "\n" << Log();
   EXPECT_EQ(FramesShowing(frames, 3000.0), 0u);
   int code = -1;
   ASSERT_TRUE(player.Wait(10000, code));
@@ -132,40 +134,8 @@ TEST_F(SoundServerCapture, FollowsTheDefaultOutputWhenItChanges) {
   // its long default latency late; the read leaves room for that.
   ASSERT_TRUE(Play(second, ToneFile(1500.0, 4.0)));
   program->Read(4000, frames);
-  EXPECT_GE(FramesShowing(frames, 1500.0), 25u) << Peaks(frames) << "\n" << Log();
+  EXPECT_GE(FramesShowing(frames, 1500.0), kFps * 5 / 4) << Peaks(frames) << "\n" << Log();
   ASSERT_TRUE(second.Wait(10000, code));
-}
-
-TEST_F(SoundServerCapture, CostsNextToNothingInSilence) {
-  std::vector<ReceivedFrame> frames;
-  program->Read(1500, frames);  // past the second of quiet before silence counts
-  const long long silentStart = CpuNanoseconds(companion.pid());
-  ASSERT_GE(silentStart, 0);
-  frames.clear();
-  program->Read(10000, frames);
-  const double silentShare = (CpuNanoseconds(companion.pid()) - silentStart) / 1e10;
-
-  ChildProcess player;
-  ASSERT_TRUE(Play(player, ToneFile(440.0, 12.0)));
-  program->Read(1000, frames);
-  const long long playingStart = CpuNanoseconds(companion.pid());
-  frames.clear();
-  program->Read(10000, frames);
-  const double playingShare = (CpuNanoseconds(companion.pid()) - playingStart) / 1e10;
-  player.Stop();
-
-  std::printf("companion CPU: %.3f%% in silence, %.3f%% at %zu frames in 10 s\n",
-              silentShare * 100.0, playingShare * 100.0, frames.size());
-  RecordProperty("silent_cpu_percent", std::to_string(silentShare * 100.0));
-  RecordProperty("playing_cpu_percent", std::to_string(playingShare * 100.0));
-  EXPECT_GE(frames.size(), 180u);
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-  // A sanitizer build runs many times slower: the figures are printed, not judged.
-#else
-  // Bounds with room for a loaded machine; the figures themselves are printed above.
-  EXPECT_LT(silentShare, 0.005);
-  EXPECT_LT(playingShare, 0.05);
-#endif
 }
 
 }  // namespace

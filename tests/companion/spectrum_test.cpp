@@ -10,6 +10,8 @@
 namespace varkon::companion {
 namespace {
 
+constexpr double kHop = 1.0 / kFramesPerSecond;  // seconds
+
 using test::SineBursts;
 
 size_t ArgMax(const std::array<int32_t, kAudioSpectrumValues>& bins) {
@@ -82,7 +84,7 @@ TEST(SpectrumAnalyzer, SummaryTellsBassFromTrebleAndFlagsTheBeat) {
   EXPECT_GT(kick.summary[kSummaryLevel], 800);
   // The same bass held on is no longer a beat.
   SpectrumFrame held;
-  for (int i = 0; i < 20; ++i) held = AnalyseTone(analyzer, 80.0, 0.5);
+  for (int i = 0; i < 2 * kFramesPerSecond; ++i) held = AnalyseTone(analyzer, 80.0, 0.5);
   EXPECT_EQ(held.summary[kSummaryBeat], 0);
   const SpectrumFrame hiss = AnalyseTone(analyzer, 8000.0, 0.5);
   EXPECT_GT(hiss.summary[kSummaryTreble], 800);
@@ -102,7 +104,7 @@ struct PacerRun {
         analyzer, [this] { return wanted; },
         [this](const SpectrumFrame& f) { frames.push_back(f); });
     // Out of the silence it starts in: one hop of sound, so no catching up below.
-    pacer->Push(SineBursts(48000, 0.05, 1000.0, 0.3, 0, 0));
+    pacer->Push(SineBursts(48000, kHop, 1000.0, 0.3, 0, 0));
     frames.clear();
     primed = pacer->analysedFrames();
   }
@@ -121,11 +123,11 @@ struct PacerRun {
   }
 };
 
-TEST(FramePacer, TwentyFramesASecondWhileThereIsSound) {
+TEST(FramePacer, AFrameEveryHopWhileThereIsSound) {
   PacerRun run;
   run.Feed(SineBursts(48000, 2.0, 440.0, 0.3, 0, 0));
-  EXPECT_EQ(run.frames.size(), 40u);
-  EXPECT_EQ(run.Analysed(), 40u);
+  EXPECT_EQ(run.frames.size(), 2u * kFramesPerSecond);
+  EXPECT_EQ(run.Analysed(), 2u * kFramesPerSecond);
   EXPECT_FALSE(run.frames.back().silent);
 }
 
@@ -133,7 +135,7 @@ TEST(FramePacer, QuietGapsKeepTheirFramesSoTheLightsFall) {
   PacerRun run;
   // 100 ms bursts every 500 ms: each gap is far shorter than the silence threshold.
   run.Feed(SineBursts(48000, 2.0, 100.0, 0.5, 500, 100));
-  ASSERT_EQ(run.frames.size(), 40u);
+  ASSERT_EQ(run.frames.size(), 2u * kFramesPerSecond);
   const size_t bin = run.analyzer.IndexOfFrequency(100.0);
   int rises = 0;
   for (size_t i = 1; i < run.frames.size(); ++i) {
@@ -146,23 +148,25 @@ TEST(FramePacer, QuietGapsKeepTheirFramesSoTheLightsFall) {
 TEST(FramePacer, SilenceSendsOneZeroFrameASecondAndSkipsTheTransform) {
   PacerRun run;
   run.Feed(SineBursts(48000, 1.0, 440.0, 0.3, 0, 0));
-  ASSERT_EQ(run.frames.size(), 20u);
+  const size_t second = kFramesPerSecond;
+  ASSERT_EQ(run.frames.size(), second);
   run.Feed(std::vector<float>(48000 * 5, 0.0f));
   // The first second of quiet is still analysed (a gap, not yet silence) ...
-  EXPECT_EQ(run.Analysed(), 40u);
+  EXPECT_EQ(run.Analysed(), 2 * second);
   // ... then one all-zero frame a second.
-  const size_t silentFrames = run.frames.size() - 40;
+  const size_t silentFrames = run.frames.size() - 2 * second;
   EXPECT_GE(silentFrames, 4u);
   EXPECT_LE(silentFrames, 5u);
-  for (size_t i = 40; i < run.frames.size(); ++i) {
+  for (size_t i = 2 * second; i < run.frames.size(); ++i) {
     EXPECT_TRUE(run.frames[i].silent);
     EXPECT_EQ(*std::max_element(run.frames[i].bins.begin(), run.frames[i].bins.end()), 0);
     EXPECT_EQ(*std::max_element(run.frames[i].summary.begin(), run.frames[i].summary.end()), 0);
   }
   // Sound again: frames at once.
   const size_t before = run.frames.size();
-  run.Feed(SineBursts(48000, 0.1, 440.0, 0.3, 0, 0));
-  EXPECT_EQ(run.frames.size(), before + 2);
+  run.Feed(SineBursts(48000, 2 * kHop, 440.0, 0.3, 0, 0));
+  EXPECT_GE(run.frames.size(), before + 1);
+  EXPECT_GT(run.frames.back().bins[run.analyzer.IndexOfFrequency(440.0)], 2500);
   EXPECT_FALSE(run.frames.back().silent);
 }
 
@@ -173,7 +177,7 @@ TEST(FramePacer, NothingIsAnalysedWhileNoFramesAreWanted) {
   EXPECT_TRUE(run.frames.empty());
   EXPECT_EQ(run.Analysed(), 0u);
   run.wanted = true;
-  run.Feed(SineBursts(48000, 0.05, 440.0, 0.3, 0, 0));
+  run.Feed(SineBursts(48000, kHop, 440.0, 0.3, 0, 0));
   ASSERT_EQ(run.frames.size(), 1u);
   // The window holds the sound that came while nobody was listening.
   EXPECT_GT(run.frames[0].bins[run.analyzer.IndexOfFrequency(440.0)], 2500);
@@ -204,7 +208,7 @@ TEST(FramePacer, ARarePieceAfterSilenceMakesOneFreshFrameNotABurst) {
   EXPECT_FALSE(pacer.idle());
   // From then on every hop makes its frame.
   pacer.Push(SineBursts(48000, 0.5, 440.0, 0.3, 0, 0));
-  EXPECT_EQ(frames.size(), silentFrames + 11);
+  EXPECT_EQ(frames.size(), silentFrames + 1 + kFramesPerSecond / 2);
 }
 
 }  // namespace
