@@ -17,6 +17,7 @@
 #include <utility>
 
 #include "core/debug_out.h"
+#include "platform/ui/cached_background.h"
 #include "platform/ui/control_find.h"
 #include "platform/ui/control_style.h"
 #include "platform/ui/control_values.h"
@@ -314,6 +315,7 @@ QWidget* SkinLoader::LoadSkinData(const QByteArray& document, const std::string&
   ResolveStyleSheets(root, imageFolder.empty() ? skinFolder_ : imageFolder);
   ApplyOptionGroups(root);
   ApplySkinStyles(root);
+  CacheMarkedBackgrounds(root);
   // Each sub-tree has put its own option groups under its own root and styled itself.
   return ExpandSubTrees(root, std::move(placeholders));
 }
