@@ -25,6 +25,7 @@ class OwnerCalls {
 
  private:
   struct Shared;
+  class Pump;
   std::shared_ptr<Shared> shared_;
 };
 
