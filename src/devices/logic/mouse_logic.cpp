@@ -397,7 +397,10 @@ void MouseLogic::StreamFrame(uint32_t nowMs) {
   std::array<uint8_t, 3 * kMouseLights> frame{};
   const size_t length = BuildHardwareFrame(mouseEngine_.colours(), frame);
   if (length == 0) return;
-  lastFrameMs_ = nowMs;
+  // Frames keep to a 50 ms grid: counted from the light pass that sent the last one (passes come
+  // every 16 ms), the period would stretch to 64 ms.
+  lastFrameMs_ =
+      nowMs - lastFrameMs_ < 2u * kStreamPeriodMs ? lastFrameMs_ + kStreamPeriodMs : nowMs;
   if (transport->CmdStreamLightFrame(std::span<const uint8_t>(frame.data(), length)) == kStatusOk) {
     framesSent_.fetch_add(1);
   } else {

@@ -57,6 +57,10 @@ TEST_P(MouseMusicLogicTest, OnlyTheMusicEffectStreamsThePreviewEvery50Ms) {
   EXPECT_EQ(logic_.FramesSent(), 1u);
   logic_.StreamFrame(1300);
   EXPECT_EQ(logic_.FramesSent(), 2u);
+
+  // The light thread passes every 16 ms: frames keep to 20 a second, not one every fourth pass.
+  for (uint32_t t = 1316; t < 3300; t += 16) logic_.StreamFrame(t);
+  EXPECT_NEAR(static_cast<double>(logic_.FramesSent() - 2), 40.0, 1.0);
 }
 
 TEST_P(MouseMusicLogicTest, TheMusicLightSettingIsKeptInTheProfile) {
