@@ -56,6 +56,7 @@ class CachedBackground : public QObject {
   // A new look or size: Qt draws the background again until the next paint has made the picture.
   void Drop() {
     cache_ = QImage();
+    translucent_ = false;
     control_->setAttribute(Qt::WA_OpaquePaintEvent, false);
   }
 
@@ -79,6 +80,7 @@ class CachedBackground : public QObject {
     // Only an opaque background may stand in for everything beneath the control.
     if (image.isNull() || !FullyOpaque(image)) {
       cache_ = QImage();
+      translucent_ = true;  // left to Qt until the look or size changes
       return;
     }
     cache_ = image.convertToFormat(QImage::Format_RGB32);
@@ -86,6 +88,7 @@ class CachedBackground : public QObject {
 
   void Paint(const QRegion& region) {
     const bool ownPaint = control_->testAttribute(Qt::WA_OpaquePaintEvent);
+    if (translucent_) return;
     if (!Current()) Build();
     if (cache_.isNull()) {
       control_->setAttribute(Qt::WA_OpaquePaintEvent, false);
@@ -108,6 +111,7 @@ class CachedBackground : public QObject {
 
   QWidget* control_;
   QImage cache_;
+  bool translucent_ = false;
 };
 
 }  // namespace
