@@ -198,6 +198,7 @@ Json::Value Describe(const QWidget* control) {
   state["class"] = Utf8(ui::ControlClassName(control));
   state["visible"] = IsShown(control);
   state["enabled"] = control->isEnabled();
+  if (!control->toolTip().isEmpty()) state["toolTip"] = Utf8(control->toolTip());
   const QVariant textId = control->property(kTextIdProperty);
   if (textId.isValid() && !textId.toString().isEmpty()) state["textId"] = Utf8(textId.toString());
 

@@ -22,6 +22,8 @@ std::string Numbered(const char* prefix, int n) {
 void ShowNoteIn(QWidget* label, const QString& text) {
   if (!label) return;
   ui::SetText(label, text);
+  // The note has room for two lines; a longer cause (a long socket path) is read on hover.
+  label->setToolTip(text);
   label->setVisible(!text.isEmpty());
 }
 

@@ -277,6 +277,8 @@ TEST_F(HeadsetSoundEndToEnd, OnLinuxTheMicrophoneReachesTheMixerAndTheEqualiserS
   const Json::Value note = Control("6533_eq_note_text");
   EXPECT_TRUE(note["visible"].asBool());
   EXPECT_NE(note["text"].asString().find("PipeWire"), std::string::npos) << note["text"].asString();
+  // Two lines may not hold the whole cause: it is read on hover.
+  EXPECT_EQ(note["toolTip"].asString(), note["text"].asString());
   Render("headset-linux-without-pipewire");
   // No monitor on this card: said under the microphone, the microphone itself working.
   EXPECT_NE(Control("6533_mic_note_text")["text"].asString().find("monitor"), std::string::npos);
