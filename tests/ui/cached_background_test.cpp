@@ -47,13 +47,13 @@ TEST(CachedBackground, LooksAsQtDrawsItAndSparesWhatIsBeneath) {
   RecordingWindow plain;  // the same, drawn by Qt alone
   plain.resize(300, 200);
   AddArea(&plain, kOpaque)->setProperty(kCachedBackgroundProperty, false);
-  const QImage reference = plain.grab().toImage();
+  const QImage drawnByQt = plain.grab().toImage();
 
   // The first paint is Qt's and makes the picture; from then on the picture draws.
-  EXPECT_EQ(window.grab().toImage(), reference);
+  EXPECT_EQ(window.grab().toImage(), drawnByQt);
   ASSERT_TRUE(DrawsCachedBackground(area));
   window.painted = QRegion();
-  EXPECT_EQ(window.grab().toImage(), reference);
+  EXPECT_EQ(window.grab().toImage(), drawnByQt);
   EXPECT_FALSE(window.painted.intersects(area->geometry().adjusted(1, 1, -1, -1)))
       << "the window was painted again under an opaque cached background";
 
